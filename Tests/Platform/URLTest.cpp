@@ -1,0 +1,144 @@
+#include "Platform/URL.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarn {
+namespace {
+
+std::string textOf(std::string_view text) {
+  const auto url = URL::fromString(text);
+  return url ? url->absoluteString() : "(none)";
+}
+
+struct TextRow {
+  std::string text;
+  std::string url;
+};
+
+TEST(URLTest, EncodesWhatAURLMayNotHold) {
+  for (const auto& row : std::vector<TextRow>{
+           {"http://a.com/p?q=1&r=2#f", "http://a.com/p?q=1&r=2#f"},
+           {"\n\t  http://a.com/p \r\n", "http://a.com/p"},
+           {"HTTPS://A.com/P", "https://A.com/P"},
+           {"http://a.com/a b", "http://a.com/a%20b"},
+           {"http://a.com/a\r\n\tb", "http://a.com/a%0D%0A%09b"},
+           {"http://a.com/?c=[CACHEBUSTING]&x={X}", "http://a.com/?c=%5BCACHEBUSTING%5D&x=%7BX%7D"},
+           {"http://a.com/\"<>\\^`|'", "http://a.com/%22%3C%3E%5C%5E%60%7C'"},
+           {"http://a.com/%41%zz%4", "http://a.com/%41%25zz%254"},
+           {"http://a.com/100%", "http://a.com/100%25"},
+           {"http://a.com/é?ü=😀", "http://a.com/%C3%A9?%C3%BC=%F0%9F%98%80"},
+           {"http://a.com?q?r", "http://a.com?q?r"},
+           {"http://a.com/#a#b", "http://a.com/#a%23b"},
+           {"http://a.com/p#", "http://a.com/p#"},
+           {std::string("http://a.com/\0\x7f", 15), "http://a.com/%00%7F"},
+           {"http://us er:p@ss@a.com/", "http://us%20er:p%40ss@a.com/"},
+           {"http://good.com\\@evil.com/", "http://good.com%5C@evil.com/"},
+           {"http://bücher.example/", "http://xn--bcher-kva.example/"},
+           {"file:///etc/passwd", "file:///etc/passwd"},
+           {"data:text/plain,a b", "data:text/plain,a%20b"},
+           {"urn:a:b", "urn:a:b"},
+       }) {
+    EXPECT_EQ(textOf(row.text), row.url) << row.text;
+    EXPECT_EQ(textOf(row.url), row.url) << "encoded again";
+  }
+}
+
+TEST(URLTest, RefusesWhatIsNoURL) {
+  for (const std::string text : {
+           "",
+           " \n",
+           "a sentence like this",
+           "/relative/path",
+           "//a.com/p",
+           "www.a.com/p",
+           ":x",
+           "1http://a.com",
+           "ht tp://a.com",
+           "http",
+           "http:",
+           "http:a.com",
+           "http:/a.com",
+           "http://",
+           "http:///p",
+           "https://?q",
+           "http://:80/",
+           "http://u@/",
+           "foo://:80",
+           "http://a b/",
+           "http://a.com:x/",
+           "http://a.com:65536/",
+           "http://a.com:-1/",
+           "http://a.com:80:90/",
+           "http://a.com:99999999999999999999/",
+           "http://[HOST]/p",
+           "http://{host}/p",
+           "http://[::1/",
+           "http://::1/",
+           "http://[::1]x/",
+           "http://[::1%25eth0]/",
+           "http://a%2ecom/",
+           "http://a\\b/",
+           "http://\xff/",
+           "http://a.com/\xc3\x28",
+           "http://a.com/\xed\xa0\x80",
+           "http://é\u202e.com/",
+       }) {
+    EXPECT_EQ(textOf(text), "(none)") << text;
+  }
+}
+
+struct PartsRow {
+  const char* text;
+  const char* scheme;
+  const char* host;
+  std::optional<int> port;
+  const char* origin;
+};
+
+TEST(URLTest, TellsItsParts) {
+  for (const auto& row : std::vector<PartsRow>{
+           {"HTTP://A.Com/p:1", "http", "A.Com", std::nullopt, "http://a.com:80"},
+           {"https://a.com?x@y:1", "https", "a.com", std::nullopt, "https://a.com:443"},
+           {"https://u:p@a.com:8443#f", "https", "a.com", 8443, "https://a.com:8443"},
+           {"http://a.com:/p", "http", "a.com", std::nullopt, "http://a.com:80"},
+           {"http://a.com:00080/", "http", "a.com", 80, "http://a.com:80"},
+           {"http://a.com:0/", "http", "a.com", 0, "http://a.com:0"},
+           {"http://[2001:DB8::1]:8080/", "http", "[2001:DB8::1]", 8080, "http://[2001:db8::1]:8080"},
+           {"http://127.0.0.1:1/", "http", "127.0.0.1", 1, "http://127.0.0.1:1"},
+           {"rtp+x://h:9/", "rtp+x", "h", 9, "rtp+x://h:9"},
+           {"file:///p", "file", "", std::nullopt, "file://"},
+       }) {
+    const auto url = URL::fromString(row.text);
+    ASSERT_TRUE(url.has_value()) << row.text;
+    EXPECT_EQ(url->scheme(), row.scheme) << row.text;
+    EXPECT_EQ(url->host(), row.host) << row.text;
+    EXPECT_EQ(url->port(), row.port) << row.text;
+    EXPECT_EQ(url->origin(), row.origin) << row.text;
+  }
+}
+
+TEST(URLTest, ComparesAndHashesItsText) {
+  const auto url = URL::fromString(" http://a.com/x y");
+  const auto same = URL::fromString("http://a.com/x%20y");
+  ASSERT_TRUE(url && same);
+  EXPECT_EQ(*url, *same);
+  EXPECT_EQ(url->hash(), same->hash());
+  EXPECT_NE(*url, *URL::fromString("http://a.com/"));
+}
+
+TEST(URLTest, TakesHugeTextsInLinearTime) {
+  const std::string noise(4'000'000, '[');
+  EXPECT_EQ(textOf("http://a.com/" + noise).size(), 13 + 3 * noise.size());
+  EXPECT_EQ(textOf("http://" + noise), "(none)");
+  EXPECT_EQ(textOf("http://" + std::string(4'000'000, '@')), "(none)");
+  std::string accents;
+  for (int i = 0; i < 500'000; ++i) accents += "é.";
+  EXPECT_EQ(textOf("http://" + accents + "/"), "(none)");
+}
+
+}  // namespace
+}  // namespace tarn
